@@ -11,10 +11,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <fstream>
+
 namespace qm::host::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class DeskWindowTest : public DeskTest {
 protected:
@@ -23,6 +26,7 @@ protected:
         QTableView* grid = Grid();
         return QRect(grid->mapTo(Window->Workspace(), QPoint(0, 0)), grid->size());
     }
+    static QString LayoutFile() { return desk::LayoutPath(QString::fromStdString(SettingsPath())); }
     // A new window for the same clerk, as the next start would open it.
     void Restart() {
         Window->close();
@@ -53,25 +57,32 @@ TEST_F(DeskWindowTest, TheGridFillsTheWorkspaceAndFollowsTheWindow) {
 }
 
 TEST_F(DeskWindowTest, TheWindowFitsTheScreenAndNeverGetsSmallerThanTheForm) {
-    GTEST_SKIP() << "the workspace still ends below the form's minimum on the offscreen screen";
     Open();
     const QRect screen = Window->screen()->availableGeometry();
     EXPECT_LE(Window->width(), std::max(screen.width(), Window->minimumWidth()));
     EXPECT_LE(Window->height(), std::max(screen.height(), Window->minimumHeight()));
     QWidget* form = qm::WidgetOfHandle(Window->FormId());
     ASSERT_NE(form, nullptr);
-    ASSERT_GT(form->minimumWidth(), 500);
+    const QSize least = form->minimumSizeHint();
+    ASSERT_GT(least.width(), 500);
     Window->resize(100, 100);
     Settle();
     // The whole form still shows: the workspace is at least its minimum, nothing needs scrolling.
-    EXPECT_GE(Window->Workspace()->width(), form->minimumWidth());
-    EXPECT_GE(Window->Workspace()->height(), form->minimumHeight());
+    EXPECT_GE(Window->Workspace()->width(), least.width());
+    EXPECT_GE(Window->Workspace()->height(), least.height());
+    EXPECT_EQ(form->size(), Window->Workspace()->size());
     EXPECT_GE(GridInWorkspace().width(), 488);
     EXPECT_GE(GridInWorkspace().height(), 450);
+    // Without the form the window may shrink again.
+    QTest::mouseClick(Window->findChild<QWidget*>("btnFormTitleColse"), Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(Window->FormId(), 0u);
+    Window->resize(400, 300);
+    Settle();
+    EXPECT_LT(Window->Workspace()->height(), least.height());
 }
 
 TEST_F(DeskWindowTest, WidthsOrderAndGeometryComeBackAtTheNextStartUntilTheDefaultsAreRestored) {
-    GTEST_SKIP() << "a search after the restart still resets the restored widths";
     Open();
     QHeaderView* header = Grid()->horizontalHeader();
     const int code = FindFieldColumn(Grid(), "MEMAC001");
@@ -101,13 +112,31 @@ TEST_F(DeskWindowTest, WidthsOrderAndGeometryComeBackAtTheNextStartUntilTheDefau
     // A search reads the rows again; the columns stay as the clerk left them.
     Key(Qt::Key_F3);
     EXPECT_EQ(header->sectionSize(name), defaultWidth + 80);
+    EXPECT_LT(header->visualIndex(name), header->visualIndex(code));
 
     MenuAction("restoreLayout")->trigger();
     Settle();
     EXPECT_EQ(header->sectionSize(name), defaultWidth);
     EXPECT_EQ(header->visualIndex(name), defaultVisual);
-    EXPECT_FALSE(QSettings(QString::fromStdString(SettingsPath()), QSettings::IniFormat)
-                     .contains("Layout/clerk/columns"));
+    EXPECT_FALSE(QSettings(LayoutFile(), QSettings::IniFormat).contains("Layout/clerk/columns"));
+}
+
+TEST_F(DeskWindowTest, AKeptLayoutLeavesTheSettingsFileAsTheClerkWroteItAndRaisesNoNoteAtTheNextStart) {
+    const std::string settings = SettingsPath();
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    const std::string written = "; the team's store\n[General]\nuser=clerk\n";
+    std::ofstream(settings) << written;
+    Open();
+    Restart();
+    Window->close();
+    Settle();
+    EXPECT_TRUE(QFileInfo::exists(LayoutFile()));
+    std::ifstream in(settings);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), written);
+    Options next;
+    ApplySettings(next, settings);
+    EXPECT_TRUE(next.Notes.empty()) << next.Notes.front();
+    EXPECT_EQ(next.User, "clerk");
 }
 
 // Records the file the manual was opened from instead of starting a browser.
@@ -140,6 +169,16 @@ TEST_F(DeskWindowTest, HelpOpensTheShippedManualAndAboutNamesVersionLicenceStore
     EXPECT_THAT(about.toStdString(), HasSubstr("MIT"));
     EXPECT_THAT(about.toStdString(), HasSubstr(DbPath));
     EXPECT_THAT(about.toStdString(), HasSubstr("用户：clerk"));
+    // A server's password never shows, wherever the address carries it.
+    Window->Desk().Begin("clerk", "postgresql://clerk:s3cret@db.example.com/qm?sslpassword=k3y");
+    ASSERT_TRUE(OnModal<QMessageBox>([&] { MenuAction("about")->trigger(); },
+                                     [&](QMessageBox* box) {
+                                         about = box->text();
+                                         box->accept();
+                                     }));
+    EXPECT_THAT(about.toStdString(), HasSubstr("db.example.com/qm"));
+    EXPECT_THAT(about.toStdString(), Not(HasSubstr("s3cret")));
+    EXPECT_THAT(about.toStdString(), Not(HasSubstr("k3y")));
     EXPECT_FALSE(Window->windowIcon().isNull());
     EXPECT_FALSE(Window->windowIcon().pixmap(32).isNull());
 }

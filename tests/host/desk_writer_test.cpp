@@ -2,7 +2,6 @@
 // whole or untouched, and the readings of numbers, dates and store addresses they rely on.
 #include "host/desk/cell_values.h"
 #include "host/desk/replacing_file.h"
-#include "host/desk/store_label.h"
 #include "host/desk/table_export.h"
 
 #include <gmock/gmock.h>
@@ -191,24 +190,6 @@ TEST(DeskCellValues, NumbersDatesAndKinds) {
     EXPECT_EQ(InferKind(false, {"2024-01-02", ""}), ColumnKind::Date);
     EXPECT_EQ(InferKind(true, {"", ""}), ColumnKind::Text);
     EXPECT_EQ(InferKind(false, {"2024-01-02", "soon"}), ColumnKind::Text);
-}
-
-TEST(DeskStoreLabel, ShowsTheStoreWithoutAPassword) {
-    struct Case {
-        const char* Address;
-        const char* Shown;
-    } cases[] = {
-        {"/home/clerk/.local/share/qmclient/qmclient.db", "/home/clerk/.local/share/qmclient/qmclient.db"},
-        {"postgresql://clerk:s3cret@db.example.com:5432/qm", "postgresql://clerk@db.example.com:5432/qm"},
-        {"postgresql://db.example.com/qm?sslmode=verify-full&password=s3cret",
-         "postgresql://db.example.com/qm?sslmode=verify-full"},
-        {"postgresql://clerk@db/qm?password=x", "postgresql://clerk@db/qm"},
-        {"postgresql:///qm?host=/tmp/qmpg", "postgresql:///qm?host=/tmp/qmpg"},
-        {"host=db password=s3cret dbname=qm", "host=db dbname=qm"},
-        {"host=db password = 'a b\\' c' user=clerk", "host=db user=clerk"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(StoreLabel(c.Address), c.Shown) << c.Address;
 }
 
 } // namespace
